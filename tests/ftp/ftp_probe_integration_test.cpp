@@ -1,0 +1,146 @@
+// The FTP probe against a scripted server: exact dialogues, multi-line
+// replies, a passive reply that names another address.
+#include <gtest/gtest.h>
+
+#include "ftp/ftp_probe.h"
+#include "support/script_server.h"
+
+namespace orvi {
+namespace {
+
+using test::ScriptServer;
+
+struct Script {
+  std::string listing;               // sent on the data connection
+  std::string pasvAddress = "127,0,0,1";
+  std::string passReply = "230 Logged in\r\n";
+  bool multiLineGreeting = false;
+};
+
+// A small FTP server: greeting, USER, PASS, TYPE, CWD, PASV, LIST.
+ScriptServer::Handler FtpScript(Script script) {
+  return [script](ScriptServer::Conn& c) {
+    c.Send(script.multiLineGreeting ? "220-Welcome\r\n220-to the\r\n server\r\n220 ready\r\n"
+                                    : "220 ready\r\n");
+    uint16_t dataPort = 0;
+    int listener = ListenLoopback(dataPort);
+    for (std::string line = c.ReadLine(); !line.empty(); line = c.ReadLine()) {
+      if (line.starts_with("USER")) c.Send("331 Password please\r\n");
+      else if (line.starts_with("PASS")) c.Send(script.passReply);
+      else if (line.starts_with("TYPE")) c.Send("200 Type set\r\n");
+      else if (line.starts_with("CWD")) c.Send(line == "CWD /missing" ? "550 No\r\n" : "250 Ok\r\n");
+      else if (line.starts_with("PASV")) {
+        c.Send("227 Entering Passive Mode (" + script.pasvAddress + "," +
+               std::to_string(dataPort / 256) + "," + std::to_string(dataPort % 256) + ")\r\n");
+      } else if (line.starts_with("LIST")) {
+        int data = ::accept(listener, nullptr, nullptr);
+        c.Send("150 Here it comes\r\n");
+        SendAll(data, script.listing);
+        CloseSocket(data);
+        c.Send("226 Done\r\n");
+      } else {
+        c.Send("502 No\r\n");
+      }
+    }
+    CloseSocket(listener);
+  };
+}
+
+struct Outcome {
+  bool ok;
+  int32_t size;
+  std::string date;
+};
+
+Outcome Probe(const std::string& url) {
+  SocketSlot slot;
+  Outcome out{false, -1, "unchanged"};
+  out.ok = ProbeFtpFile(url, slot, out.size, out.date, 10);
+  EXPECT_EQ(slot.Get(), kInvalidSocket);  // the control connection is closed
+  return out;
+}
+
+std::string Url(const ScriptServer& server, const std::string& path) {
+  return "ftp://127.0.0.1:" + std::to_string(server.port()) + path;
+}
+
+TEST(FtpProbeScripted, DialogueAndListingForms) {
+  ScriptServer server(FtpScript({"-rw-r--r--   1 owner group   123456 Jan 01 12:00 file.zip\r\n"}));
+  Outcome out = Probe(Url(server, "/pub/file.zip"));
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.size, 123456);
+  EXPECT_EQ(out.date, "Jan 01 12:00");
+  std::vector<std::string> dialogue = server.Requests();
+  EXPECT_EQ(dialogue, (std::vector<std::string>{"USER anonymous", "PASS orvi@orvi", "TYPE A",
+                                                "CWD /pub", "PASV", "LIST file.zip"}));
+}
+
+TEST(FtpProbeScripted, YearFormDirectoriesAndMultiLineReplies) {
+  Script year{"-rw-r--r--   1 owner group   123456 Jan 01  2002 file.zip\r\n"};
+  year.multiLineGreeting = true;
+  ScriptServer a(FtpScript(year));
+  Outcome out = Probe(Url(a, "/pub/file.zip"));
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.date, "Jan 01  2002");
+
+  ScriptServer b(FtpScript({"drwxr-xr-x   2 owner group   4096 Jan 01 12:00 folder\r\n"}));
+  out = Probe(Url(b, "/pub/folder"));
+  EXPECT_TRUE(out.ok);  // a directory is found too
+  EXPECT_EQ(out.size, 0);
+  EXPECT_EQ(out.date, "");
+}
+
+TEST(FtpProbeScripted, FailuresEndTheProbe) {
+  ScriptServer empty(FtpScript({""}));  // no CR LF in the listing
+  EXPECT_FALSE(Probe(Url(empty, "/pub/file.zip")).ok);
+  ScriptServer noEnd(FtpScript({"-rw-r--r-- 1 o g 5 Jan 01 12:00 f"}));
+  EXPECT_FALSE(Probe(Url(noEnd, "/pub/f")).ok);
+  ScriptServer missing(FtpScript({"x\r\n"}));
+  EXPECT_FALSE(Probe(Url(missing, "/missing/file.zip")).ok);
+  Script refused{"x\r\n"};
+  refused.passReply = "530 Login incorrect\r\n";
+  ScriptServer login(FtpScript(refused));
+  EXPECT_FALSE(Probe("ftp://bob:bad@127.0.0.1:" + std::to_string(login.port()) + "/p/f").ok);
+  // Anonymous logins go on whatever PASS answers.
+  ScriptServer anonymous(FtpScript(refused));
+  EXPECT_TRUE(Probe(Url(anonymous, "/p/f")).ok);
+  EXPECT_FALSE(Probe("ftp://no-such-host.invalid/pub/f").ok);
+}
+
+TEST(FtpProbeScripted, TheDataConnectionGoesToTheControlPeer) {
+  // The reply names an address on another network; the probe must not go there.
+  Script elsewhere{"-rw-r--r--   1 owner group   77777 Feb 02 02:02 f.zip\r\n"};
+  elsewhere.pasvAddress = "10,255,255,1";
+  ScriptServer server(FtpScript(elsewhere));
+  Outcome out = Probe(Url(server, "/pub/f.zip"));
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.size, 77777);
+}
+
+TEST(FtpProbeScripted, AFileAtTheRootIsListedFromSlash) {
+  ScriptServer server(FtpScript({"-rw-r--r--   1 owner group   4242 Mar 03 03:03 root.zip\r\n"}));
+  EXPECT_TRUE(Probe(Url(server, "/root.zip")).ok);
+  EXPECT_EQ(server.Requests()[3], "CWD /");
+}
+
+TEST(FtpProbeScripted, ABreakFromAnotherThreadEndsAWait) {
+  std::atomic<bool> greeted{false};
+  ScriptServer silent([&](ScriptServer::Conn& c) {
+    c.Send("220 ready\r\n");
+    c.ReadLine();
+    greeted = true;
+    c.HoldUntilClosed();  // never answers USER
+  });
+  SocketSlot slot;
+  int32_t size = 0;
+  std::string date;
+  bool ok = true;
+  std::thread probe([&] { ok = ProbeFtpFile(Url(silent, "/a/b"), slot, size, date, 60); });
+  while (!greeted) std::this_thread::yield();
+  while (!slot.Break()) std::this_thread::yield();
+  probe.join();
+  EXPECT_FALSE(ok);
+}
+
+}  // namespace
+}  // namespace orvi
